@@ -1,99 +1,34 @@
-// The web client as the library calls it, against servers that answer badly or not at all.
+// The web client as the library calls it: what it sends, and what it makes of replies, redirects and handles.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "support/scripted_server.h"
-#include "support/temporary_home.h"
-#include "web_curl.h"
+#include "exchange.h"
 
 namespace nvsupport::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr char serverName[] = "web.example";
-constexpr DWORD followed = INTERNET_FLAG_NO_COOKIES;
-constexpr DWORD notFollowed = followed | INTERNET_FLAG_NO_AUTO_REDIRECT;
-
-// One exchange from its handles to its body.
-class Exchange {
- public:
-  Exchange(const std::string& host, const std::string& path, DWORD flags, const char* verb = "GET") {
-    internet = InternetOpenA("Norvane", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    const bool secure = (flags & INTERNET_FLAG_SECURE) != 0;
-    const INTERNET_PORT port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
-    connection = InternetConnectA(internet, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
-    request = HttpOpenRequestA(connection, verb, path.c_str(), nullptr, nullptr, nullptr, flags, 0);
-  }
-  ~Exchange() {
-    for (const HINTERNET handle : {request, connection, internet}) InternetCloseHandle(handle);
-  }
-  Exchange(const Exchange&) = delete;
-  Exchange& operator=(const Exchange&) = delete;
-
-  bool Send(const std::string& header = {}, std::string body = {}) {
-    return HttpSendRequestA(request, header.empty() ? nullptr : header.c_str(), static_cast<DWORD>(header.size()),
-                            body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size())) != 0;
-  }
-  DWORD Status() {
-    DWORD status = 1000;
-    DWORD size = sizeof status;
-    HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
-    return status;
-  }
-  std::string Length() {
-    char text[30] = {};
-    DWORD size = sizeof text;
-    return HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr) ? text : "none";
-  }
-  // The body, "!" behind it if the transfer failed.
-  std::string Body() {
-    std::string body;
-    char part[4096];
-    DWORD got = 0;
-    while (InternetReadFile(request, part, sizeof part, &got)) {
-      if (got == 0) return body;
-      body.append(part, got);
-    }
-    return body + "!";
-  }
-
-  HINTERNET internet;
-  HINTERNET connection;
-  HINTERNET request;
-};
-
-// Leads connections for the server's name to a scripted server.
-class Route {
- public:
-  explicit Route(const ScriptedServer& server)
-      : variable("NV_CONNECT_TO", server.ConnectTo(serverName, 80) + "," + server.ConnectTo(serverName, 443)) {}
-
- private:
-  ScopedVariable variable;
-};
+constexpr DWORD notFollowed = INTERNET_FLAG_NO_AUTO_REDIRECT;
 
 TEST(WebClient, SendsNoHeadersOfItsOwn) {
-  ScriptedServer server({HttpReply(200, "body")});
-  const Route route(server);
+  RoutedServer server(HttpReply(200, "body"));
   constexpr DWORD noCache = notFollowed | INTERNET_FLAG_PRAGMA_NOCACHE;
-  const std::string agent = "User-Agent: Norvane\r\n";
-  EXPECT_TRUE(Exchange(serverName, "cgi-bin/a.cgi", noCache, "POST").Send({}, "123456"));
-  EXPECT_TRUE(Exchange(serverName, "a.cgi", noCache, "POST").Send());
-  EXPECT_TRUE(Exchange(serverName, "/a b#c?d=../e", noCache).Send());
-  EXPECT_TRUE(Exchange(serverName, "x", noCache, nullptr).Send("Range:bytes=0-99\n"));
-  EXPECT_TRUE(Exchange(serverName, "", notFollowed).Send());
+  EXPECT_TRUE(Exchange({.path = "cgi-bin/a.cgi", .flags = noCache, .verb = "POST"}).Send({}, "123456"));
+  EXPECT_TRUE(Exchange({.path = "a.cgi", .flags = noCache, .verb = "POST"}).Send());
+  EXPECT_TRUE(Exchange({.path = "/a b#c?d=../e\xE9", .flags = noCache}).Send());
+  EXPECT_TRUE(Exchange({.flags = noCache, .verb = nullptr}).Send("Range:bytes=0-99\n"));
+  EXPECT_TRUE(Exchange({.path = "", .flags = notFollowed}).Send());
+  const std::string begin = " HTTP/1.1\r\nHost: web.example\r\n";
+  const std::string end = "User-Agent: Norvane\r\nPragma: no-cache\r\n";
   const std::vector<std::string> expected = {
-      "POST /cgi-bin/a.cgi HTTP/1.1\r\nHost: web.example\r\nContent-Length: 6\r\n" + agent +
-          "Pragma: no-cache\r\n\r\n123456",
-      "POST /a.cgi HTTP/1.1\r\nHost: web.example\r\nContent-Length: 0\r\n" + agent + "Pragma: no-cache\r\n\r\n",
-      "GET /a%20b%23c?d=../e HTTP/1.1\r\nHost: web.example\r\n" + agent + "Pragma: no-cache\r\n\r\n",
-      "GET /x HTTP/1.1\r\nHost: web.example\r\n" + agent + "Pragma: no-cache\r\nRange: bytes=0-99\r\n\r\n",
-      "GET / HTTP/1.1\r\nHost: web.example\r\n" + agent + "\r\n",
+      "POST /cgi-bin/a.cgi" + begin + "Content-Length: 6\r\n" + end + "\r\n123456",
+      "POST /a.cgi" + begin + "Content-Length: 0\r\n" + end + "\r\n",
+      "GET /a%20b%23c?d=../e\xE9" + begin + end + "\r\n",
+      "GET /x" + begin + end + "Range: bytes=0-99\r\n\r\n",
+      "GET /" + begin + "User-Agent: Norvane\r\n\r\n",
   };
   EXPECT_EQ(server.Requests(), expected);
 }
@@ -105,34 +40,135 @@ TEST(WebClient, DeliversABodyAsItsServerEndsIt) {
     std::string length;
     std::string body;
   };
-  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-  const std::vector<Case> cases = {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+  const Case cases[] = {
       {"length", HttpReply(200, "12345"), "5", "12345"},
       {"empty", HttpReply(200, ""), "0", ""},
-      {"no length", {.bytes = "HTTP/1.1 200 OK\r\n\r\n12345"}, "none", "12345"},
+      {"no length", {.bytes = ok + "\r\n12345"}, "none", "12345"},
       {"old version", {.bytes = "HTTP/1.0 200 OK\r\n\r\n12345"}, "none", "12345"},
-      {"short", {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n12345"}, "9", "12345"},
-      {"long", {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n12345"}, "3", "123"},
+      {"bare line feeds", {.bytes = "HTTP/1.1 200 OK\nContent-Length: 5\n\n12345"}, "5", "12345"},
+      {"short", {.bytes = ok + "Content-Length: 9\r\n\r\n12345"}, "9", "12345"},
+      {"long", {.bytes = ok + "Content-Length: 3\r\n\r\n12345"}, "3", "123"},
+      {"beyond 64 bits", {.bytes = ok + "Content-Length: 99999999999999999999\r\n\r\n12345"}, "none", "12345"},
       {"chunked", {.bytes = chunked + "2\r\n12\r\n3;x=y\r\n345\r\n0\r\nTrailer: t\r\n\r\n"}, "none", "12345"},
       {"cut chunk", {.bytes = chunked + "5\r\n123"}, "none", "123!"},
       {"bad chunk", {.bytes = chunked + "2\r\n12\r\nzz\r\n"}, "none", "12!"},
-      {"interim", {.bytes = "HTTP/1.1 103 Wait\r\n\r\nHTTP/1.1 200 OK\r\n\r\n12345"}, "none", "12345"},
+      {"interim", {.bytes = "HTTP/1.1 103 Wait\r\n\r\n" + ok + "\r\n12345"}, "none", "12345"},
       {"pieces", {.bytes = HttpReply(200, "12345").bytes, .piece = 1, .pause = 1ms}, "5", "12345"},
-      {"reset",
-       {.bytes = "HTTP/1.1 200 OK\r\n\r\n12345", .end = Reply::End::reset, .piece = 23, .pause = 50ms},
-       "none",
-       "12345!"},
+      {"reset", {.bytes = ok + "\r\n12345", .end = Reply::End::reset, .piece = 23, .pause = 50ms}, "none", "12345!"},
   };
   for (const Case& entry : cases) {
     SCOPED_TRACE(entry.name);
-    ScriptedServer server({entry.reply});
-    const Route route(server);
-    Exchange exchange(serverName, "x", notFollowed);
+    RoutedServer server(entry.reply);
+    Exchange exchange({.flags = notFollowed});
     ASSERT_TRUE(exchange.Send());
     EXPECT_EQ(exchange.Status(), 200u);
     EXPECT_EQ(exchange.Length(), entry.length);
     EXPECT_EQ(exchange.Body(), entry.body);
   }
+}
+
+TEST(WebClient, HandsAReplyOverBeforeItsBodyComes) {
+  const std::string head = HttpReply(200, "12345").bytes;
+  RoutedServer server(Reply{.bytes = head.substr(0, head.size() - 3), .end = Reply::End::hold});
+  Exchange exchange;
+  ASSERT_TRUE(exchange.Send());
+  char part[4096];
+  DWORD got = 0;
+  ASSERT_TRUE(InternetReadFile(exchange.request, part, sizeof part, &got));
+  EXPECT_EQ(std::string(part, got), "12");
+}
+
+TEST(WebClient, FollowsARedirectUnlessToldNotTo) {
+  const auto redirect = [](int status, const std::string& place) {
+    return HttpReply(status, "moved", "Location: " + place + "\r\n");
+  };
+  struct Case {
+    int status;
+    std::string place;
+    std::string secondRequest;  // its first line and its body
+  };
+  const Case cases[] = {
+      {301, "http://web.example/new?a=b", "GET /new?a=b "},
+      {302, "/new", "GET /new "},
+      {303, "new", "GET /dir/new "},
+      {307, "/new", "POST /new body"},
+      {308, "/new", "POST /new body"},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.status);
+    RoutedServer server(std::vector<Reply>{redirect(entry.status, entry.place), HttpReply(200, "there")});
+    Exchange exchange({.path = "dir/old", .verb = "POST"});
+    ASSERT_TRUE(exchange.Send({}, "body"));
+    EXPECT_EQ(exchange.Body(), "there");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    const std::string request = server.Requests()[1];
+    EXPECT_EQ(request.substr(0, request.find("HTTP")) + request.substr(request.find("\r\n\r\n") + 4),
+              entry.secondRequest);
+    EXPECT_EQ(request.find("Content-Length") != std::string::npos, request.starts_with("POST"));
+  }
+
+  RoutedServer server(redirect(301, "/x"));
+  {
+    Exchange taken({.flags = notFollowed});
+    EXPECT_TRUE(taken.Send());
+    EXPECT_EQ(taken.Status(), 301u);
+    EXPECT_EQ(taken.Body(), "moved");
+  }
+  EXPECT_FALSE(Exchange().Send());  // round and round
+  EXPECT_EQ(server.Requests().size(), 12u);
+}
+
+TEST(WebClient, FollowsNoRedirectToAFileOrToAnotherProtocol) {
+  for (const char* place : {"file:///etc/hostname", "ftp://web.example/x", "http://user:word@web.example/x"}) {
+    RoutedServer server(HttpReply(302, "moved", std::string("Location: ") + place + "\r\n"));
+    EXPECT_FALSE(Exchange().Send()) << place;
+    EXPECT_EQ(server.Connections(), 1) << place;
+  }
+}
+
+TEST(WebClient, RefusesTextsThatWouldChangeTheRequest) {
+  RoutedServer server(HttpReply(200, "body"));
+  for (const char* host : {"web.example/x", "a@web.example", "web.example:80", "web.example?", "web.example#", " ",
+                           "web.exam\rple", "web.example\n", "web.example\x7F"}) {
+    EXPECT_FALSE(Exchange({.host = host}).Send()) << host;
+  }
+  for (const char* path : {"x HTTP/1.1\r\nHost: other", "x\n", "x\ty", "\x01", "x\x7F"}) {
+    EXPECT_FALSE(Exchange({.path = path}).Send()) << path;
+  }
+  for (const char* header : {"A: b\r\nC: d", "A", ": b", "A:", "A: b\x01"}) {
+    EXPECT_FALSE(Exchange().Send(header)) << header;
+  }
+  EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST(WebClient, TakesHandlesThatAreNone) {
+  RoutedServer server(HttpReply(200, "body"));
+  Exchange closed;
+  InternetCloseHandle(closed.request);
+  Exchange open;
+  int someAddress = 0;
+  DWORD number = 7;
+  DWORD size = sizeof number;
+  constexpr DWORD statusQuery = HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER;
+  // Null, closed, of another kind, never made.
+  for (const HINTERNET handle : {HINTERNET{nullptr}, closed.request, open.connection, HINTERNET{&someAddress}}) {
+    EXPECT_FALSE(HttpSendRequestA(handle, nullptr, 0, nullptr, 0));
+    EXPECT_FALSE(HttpQueryInfoA(handle, statusQuery, &number, &size, nullptr));
+    EXPECT_FALSE(InternetReadFile(handle, &number, sizeof number, &number));
+    EXPECT_EQ(number, 7u);
+    EXPECT_EQ(HttpOpenRequestA(handle == open.connection ? open.internet : handle, "GET", "x", nullptr, nullptr,
+                               nullptr, 0, 0),
+              nullptr);
+    EXPECT_EQ(InternetConnectA(handle, serverName, 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0), nullptr);
+  }
+  EXPECT_EQ(InternetConnectA(open.internet, "", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0), nullptr);
+  EXPECT_FALSE(InternetCloseHandle(nullptr));
+  EXPECT_FALSE(InternetCloseHandle(closed.request));
+  // Before it is sent, a request has nothing to tell.
+  EXPECT_FALSE(HttpQueryInfoA(open.request, statusQuery, &number, &size, nullptr));
+  EXPECT_FALSE(InternetReadFile(open.request, &number, sizeof number, &number));
 }
 
 }  // namespace
