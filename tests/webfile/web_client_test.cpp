@@ -32,14 +32,14 @@ TEST(WebClient, FollowsARedirectUnlessToldNotTo) {
   };
   for (const auto& entry : cases) {
     SCOPED_TRACE(entry.status);
-    RoutedServer server(std::vector{Redirect(entry.status, entry.place), HttpReply(200, "there")});
+    ScriptedServer server(std::vector{Redirect(entry.status, entry.place), HttpReply(200, "there")});
     EXPECT_EQ(Exchange({.path = "dir/old", .verb = "POST"}).Fetch("body"), "there");
     const std::string request = server.Requests().back();
     EXPECT_EQ(request.substr(0, request.find("HTTP")) + request.substr(request.find("\r\n\r\n") + 4),
               entry.secondRequest);
     EXPECT_EQ(request.find("Content-Length") != std::string::npos, request.starts_with("POST"));
   }
-  RoutedServer server(Redirect(301, "/x"));
+  ScriptedServer server(Redirect(301, "/x"));
   EXPECT_EQ(Exchange({.flags = INTERNET_FLAG_NO_AUTO_REDIRECT}).Fetch(), "moved");
   Exchange round;
   EXPECT_FALSE(round.Send());
@@ -49,14 +49,14 @@ TEST(WebClient, FollowsARedirectUnlessToldNotTo) {
 
 TEST(WebClient, FollowsNoRedirectToAFileOrToAnotherProtocol) {
   for (const char* place : {"file:///etc/hostname", "ftp://web.example/x", "http://user:word@web.example/x"}) {
-    RoutedServer server(HttpReply(302, "moved", std::string("Location: ") + place + "\r\n"));
+    ScriptedServer server(HttpReply(302, "moved", std::string("Location: ") + place + "\r\n"));
     EXPECT_FALSE(Exchange().Send()) << place;
     EXPECT_EQ(server.Connections(), 1) << place;
   }
 }
 
 TEST(WebClient, RefusesTextsThatWouldChangeTheRequest) {
-  RoutedServer server(HttpReply(200, "body"));
+  ScriptedServer server(HttpReply(200, "body"));
   for (const char* host : {"web.example/x", "a@web.example", "web.example:80", "web.example?", "web.exam\rple"}) {
     EXPECT_FALSE(Exchange({.host = host}).Send()) << host;
   }
