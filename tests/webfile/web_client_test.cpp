@@ -51,7 +51,7 @@ TEST(WebClient, FollowsNoRedirectToAFileOrToAnotherProtocol) {
   for (const char* place : {"file:///etc/hostname", "ftp://web.example/x", "http://user:word@web.example/x"}) {
     ScriptedServer server(HttpReply(302, "moved", std::string("Location: ") + place + "\r\n"));
     EXPECT_FALSE(Exchange().Send()) << place;
-    EXPECT_EQ(server.Connections(), 1) << place;
+    EXPECT_EQ(server.Requests().size(), 1u) << place;
   }
 }
 
